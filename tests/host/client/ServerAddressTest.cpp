@@ -40,8 +40,9 @@ TEST(ServerAddress, Anything_else_is_refused_without_repeating_it) {
           std::string("http://host:0"), std::string("http://host:65536"),
           std::string("http://host:x"), std::string("http://me:secret@host/path"),
           std::string("http://host?q"), std::string("http://host#f"), std::string("http://ho st"),
-          std::string("http://ho\nst"), std::string("http://a%3Ab:secret@host"),
-          std::string("http://a%00b:secret@host"), std::string("http://a:secret%0@h\0", 20)}) {
+          std::string("http://ho\nst"), std::string("http://secret@%250d"),
+          std::string("http://a%3Ab:secret@host"), std::string("http://a%00b:secret@host"),
+          std::string("http://a:secret%0@h\0", 20)}) {
         std::string error;
         EXPECT_FALSE(parseServerUrl(text, error)) << text;
         EXPECT_NE(error, "") << text;

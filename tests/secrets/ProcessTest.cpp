@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace qelo::secrecy {
 namespace {
 
@@ -24,6 +29,22 @@ TEST(HiddenSecrets, Are_the_passwords_in_urls) {
     EXPECT_EQ(shown("http://root:sesame@localhost:5988"), "http://root:xxxxxx@localhost:5988");
     EXPECT_EQ(shown("--url=https://root:s:s@me@[::1]"), "--url=https://root:xxxxxx@[::1]");
     EXPECT_EQ(shown("http://root:se/ame@localhost"), "http://root:xxxxxx@localhost");
+}
+
+// As a child, for it cannot be taken back.
+TEST(HiddenSecrets, Memory_is_kept_from_everybody_but_the_superuser) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool open = prctl(PR_GET_DUMPABLE) == 1;
+        keepMemoryPrivate();
+        rlimit core = {1, 1};
+        getrlimit(RLIMIT_CORE, &core);
+        const bool kept = prctl(PR_GET_DUMPABLE) == 0 && core.rlim_cur == 0 && core.rlim_max == 0;
+        _exit(open && kept ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
 }
 
 TEST(HiddenSecrets, Everything_else_stays) {
